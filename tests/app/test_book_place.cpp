@@ -34,6 +34,15 @@ void BookPlaceTest::moveThenSwitchBackAndForth() {
     s.txt接続先->setText(QStringLiteral("host=/nonexistent dbname=x"));
     s.cmd接続テスト->click();
     QVERIFY2(s.lbl接続結果->text().startsWith(QStringLiteral("接続できません。")), qPrintable(s.lbl接続結果->text()));
+    // A password is never typed here, so it is never kept.
+    for (const QString& withPassword : {target.connection + QStringLiteral(" PassWord = x"),
+                                        QStringLiteral("postgresql://clerk:secret@server/vornisa")}) {
+        s.txt接続先->setText(withPassword);
+        s.cmdサーバーへ移行->click();
+        QVERIFY2(s.lbl接続結果->text().contains(QStringLiteral("パスワードを書かないでください")),
+                 qPrintable(s.lbl接続結果->text()));
+        QVERIFY(!f.main().onServer());
+    }
     s.txt接続先->setText(target.connection);
     s.cmd接続テスト->click();
     QVERIFY2(s.lbl接続結果->text().contains(QStringLiteral("データベースは空です")), qPrintable(s.lbl接続結果->text()));
